@@ -189,3 +189,45 @@ TEST_F(StoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocationTest, ServerUrlsAreReadAsLibpqReadsThem)
+{
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        int port;
+        const char* user;
+        const char* password;
+        const char* db;
+    };
+    const Case cases[] = {
+        {"postgresql://station:s%40cret@records-host:6543/records", true, "records-host", 6543, "station", "s@cret", "records"},
+        {"postgres://station@10.0.0.5/line1", true, "10.0.0.5", 5432, "station", "", "line1"},
+        {"postgresql://diag@%2Ftmp%2Fpg:5433/records", true, "/tmp/pg", 5433, "diag", "", "records"},
+        {"postgresql://diag@:5434/records?host=/run/pg", true, "/run/pg", 5434, "diag", "", "records"},
+        {"postgresql://diag@/records", true, "/var/run/postgresql", 5432, "diag", "", "records"},
+        {"postgresql://diag@host", false, "", 0, "", "", ""},   // no database
+        {"mysql://diag@host/records", false, "", 0, "", "", ""}, // not ours
+    };
+    for (const Case& c : cases) {
+        Location l;
+        QString why;
+        ASSERT_EQ(parseServerUrl(QString::fromLatin1(c.url), l, &why), c.ok) << c.url << ": " << qPrintable(why);
+        if (!c.ok) {
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(l.isServer());
+        EXPECT_EQ(l.host, QString::fromLatin1(c.host)) << c.url;
+        EXPECT_EQ(l.port, c.port) << c.url;
+        EXPECT_EQ(l.user, QString::fromLatin1(c.user)) << c.url;
+        EXPECT_EQ(l.password, QString::fromLatin1(c.password)) << c.url;
+        EXPECT_EQ(l.database, QString::fromLatin1(c.db)) << c.url;
+        EXPECT_FALSE(l.describe().contains(QLatin1String("cret"))) << "the password stays out of messages";
+    }
+}
+
+} // namespace
